@@ -8,6 +8,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,47 @@ QIcon pngIcon(const QStringList& files) {
     return icon;
 }
 
+void drawInBands(QPainter& painter, const QRect& rect, Qt::Orientation along,
+                 const std::function<void()>& draw) {
+    // Bands are whole device pixels only where the painter moves and scales by whole numbers.
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    const bool whole = device.type() <= QTransform::TxScale && scale == device.m22() &&
+                       scale >= 1 && scale == std::floor(scale) &&
+                       device.dx() == std::floor(device.dx()) &&
+                       device.dy() == std::floor(device.dy());
+    const int band = whole ? std::max(1, kPaintBand / static_cast<int>(scale)) : 0;
+    const int length = along == Qt::Horizontal ? rect.width() : rect.height();
+    if (band == 0 || length <= band) {
+        draw();
+        return;
+    }
+    const Qt::ClipOperation clip = painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+    for (int start = 0; start < length; start += band) {
+        const int size = std::min(band, length - start);
+        painter.save();
+        painter.setClipRect(along == Qt::Horizontal
+                                ? QRect(rect.x() + start, rect.y(), size, rect.height())
+                                : QRect(rect.x(), rect.y() + start, rect.width(), size),
+                            clip);
+        draw();
+        painter.restore();
+    }
+}
+
 EditorStyle::EditorStyle(QStyle* base) : QProxyStyle(base) {}
+
+void EditorStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const {
+    if (element != CE_ToolBar || painter == nullptr || option == nullptr) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const Qt::Orientation along =
+        (option->state & State_Horizontal) != 0 ? Qt::Horizontal : Qt::Vertical;
+    drawInBands(*painter, option->rect, along,
+                [&] { QProxyStyle::drawControl(element, option, painter, widget); });
+}
 
 QIcon EditorStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                                 const QWidget* widget) const {

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLibraryInfo>
+#include <QPainter>
+#include <QRegion>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
@@ -96,6 +99,94 @@ TEST(EditorStyle, ToolBarArrowsAreQtsOwnAndLoadNoImagePlugin) {
     }
     if (imagePluginsInstalled()) {
         EXPECT_TRUE(imagePluginLoaded()) << "the check above could not have seen a plugin";
+    }
+}
+
+// drawInBands clips each run of draw to one band of at most kPaintBand device pixels along the
+// rectangle, the bands together covering it once; at a scale that is not a whole number it draws
+// once, as the painter stands.
+TEST(EditorStyle, BandsCoverTheRectangleInShortPiecesOfWholePixels) {
+    struct Case {
+        qreal ratio;
+        Qt::Orientation along;
+        QRect rect;
+        int bands;
+    };
+    for (const Case& test : {Case{1, Qt::Horizontal, QRect(3, 2, 889, 30), 14},
+                             Case{1, Qt::Vertical, QRect(0, 0, 24, 64), 1},
+                             Case{1, Qt::Vertical, QRect(0, 5, 24, 65), 2},
+                             Case{2, Qt::Horizontal, QRect(0, 0, 100, 10), 4},
+                             Case{1.5, Qt::Horizontal, QRect(0, 0, 400, 10), 1}}) {
+        QImage image(1000, 1000, QImage::Format_RGB32);
+        image.setDevicePixelRatio(test.ratio);
+        QPainter painter(&image);
+        QRegion covered;
+        int runs = 0;
+        drawInBands(painter, test.rect, test.along, [&] {
+            ++runs;
+            const QRect band =
+                painter.hasClipping() ? painter.clipBoundingRect().toRect() : test.rect;
+            const int length = test.along == Qt::Horizontal ? band.width() : band.height();
+            if (test.bands > 1) {
+                EXPECT_LE(length * test.ratio, kPaintBand);
+            }
+            EXPECT_FALSE(covered.intersects(band)) << "bands overlap";
+            covered += band;
+        });
+        EXPECT_EQ(runs, test.bands) << test.rect.width() << "x" << test.rect.height();
+        EXPECT_EQ(covered, QRegion(test.rect));
+    }
+}
+
+// A tool bar's background, drawn in bands, is the base style's own pixel for pixel: for Fusion
+// and Windows, each side of the window and place in a row of tool bars, lengths around and far
+// past a band, at device pixel ratios 1 and 2, also on a painter already moved and clipped.
+TEST(EditorStyle, ToolBarBackgroundIsTheBaseStylesPixelForPixel) {
+    const auto render = [](const QStyle& style, const QStyleOptionToolBar& option, qreal ratio,
+                           bool movedAndClipped) {
+        QImage image(option.rect.size() + QSize(8, 8), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(QColor(200, 180, 160));
+        QPainter painter(&image);
+        if (movedAndClipped) {
+            painter.translate(3, 2);
+            painter.setClipRect(QRect(5, 1, option.rect.width() / 2, option.rect.height()));
+        }
+        style.drawControl(QStyle::CE_ToolBar, &option, &painter, nullptr);
+        painter.end();
+        return image;
+    };
+    for (const char* name : {"fusion", "windows"}) {
+        const std::unique_ptr<QStyle> qt(QStyleFactory::create(QString::fromLatin1(name)));
+        ASSERT_NE(qt, nullptr) << name;
+        const EditorStyle ours(QStyleFactory::create(QString::fromLatin1(name)));
+        for (const Qt::ToolBarArea area : {Qt::TopToolBarArea, Qt::BottomToolBarArea,
+                                           Qt::LeftToolBarArea, Qt::RightToolBarArea}) {
+            const bool horizontal = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+            for (const auto line : {QStyleOptionToolBar::Beginning, QStyleOptionToolBar::Middle,
+                                    QStyleOptionToolBar::End, QStyleOptionToolBar::OnlyOne}) {
+                for (const int length : {1, 63, 64, 65, 129, 889, 1920}) {
+                    QStyleOptionToolBar option;
+                    option.palette = qt->standardPalette();
+                    option.toolBarArea = area;
+                    option.positionOfLine = line;
+                    option.state = QStyle::State_Enabled;
+                    if (horizontal) {
+                        option.state |= QStyle::State_Horizontal;
+                    }
+                    option.rect = horizontal ? QRect(0, 0, length, 30) : QRect(0, 0, 30, length);
+                    for (const qreal ratio : {1.0, 2.0}) {
+                        for (const bool movedAndClipped : {false, true}) {
+                            ASSERT_EQ(render(ours, option, ratio, movedAndClipped),
+                                      render(*qt, option, ratio, movedAndClipped))
+                                << name << ", area " << area << ", line " << line << ", length "
+                                << length << ", ratio " << ratio
+                                << (movedAndClipped ? ", moved and clipped" : "");
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 
