@@ -142,6 +142,7 @@ void TForm1::createDialogs() {
 }
 
 void TForm1::finishStart() {
+    setThemeIcons();
     createDialogs();
     refreshPasteActions();
 }

@@ -71,9 +71,16 @@ public:
     /// not made yet. Each is otherwise made when it is first shown, so the editor can start by
     /// painting its window and make them after.
     void createDialogs();
-    /// The work the editor leaves until its window is on the screen: the dialogs, and the state
-    /// of the paste items, for which the clipboard asks the program that holds it.
+    /// The work the editor leaves until its window is on the screen: the icon theme's icons
+    /// (setThemeIcons), the dialogs, and the state of the paste items, for which the clipboard
+    /// asks the program that holds it.
     void finishStart();
+    /// Gives the Edit, Transform, Tools and Zoom items, and the tools' buttons, the desktop icon
+    /// theme's icons where it has them; until then a tool shows its drawn icon and the other
+    /// items none. The theme's first lookup reads the theme's index, 3-4 ms for hicolor's 650
+    /// folders, which the first sight of the window does not wait for. Done once; later calls
+    /// do nothing.
+    void setThemeIcons();
 
     // The document, through which the dialogs change the libraries, and the window's state.
     [[nodiscard]] Document& document() { return *document_; }
@@ -373,6 +380,13 @@ private:
     std::vector<std::pair<CellPoint, Rgb>> preview_;
     std::array<QAction*, 7> toolActions_{};
     std::array<QToolButton*, 7> toolButtons_{};
+    /// An item that takes its icon from the icon theme, once setThemeIcons runs.
+    struct ThemeIconItem {
+        QAction* action = nullptr;     // owned by its menu
+        QToolButton* button = nullptr; // the tool's button, owned by the tool bar; or none
+        const char* name = nullptr;    // the icon's name in the theme
+    };
+    std::vector<ThemeIconItem> themeIconItems_;
     QActionGroup* toolGroup_ = nullptr;
     std::vector<std::pair<PictureTransform, QAction*>> transformActions_;
     /// The layout the list was last given (advinit, or the bitmap layout).

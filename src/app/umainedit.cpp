@@ -86,17 +86,6 @@ QIcon drawnToolIcon(EditTool tool) {
     return QIcon(picture);
 }
 
-/// The icon theme's icon of that name, else fallback. The first call reads the theme's index
-/// (about 3 ms for hicolor's alone); the tool bar's tools show their theme icons at the first
-/// paint, so that read cannot wait for it.
-QIcon themeIcon(const char* name, const QIcon& fallback = {}) {
-    const QString themeName = QString::fromLatin1(name);
-    if (themeName.isEmpty()) {
-        return fallback;
-    }
-    return fallback.isNull() ? QIcon::fromTheme(themeName) : QIcon::fromTheme(themeName, fallback);
-}
-
 const char* transformIconName(PictureTransform transform) {
     switch (transform) {
     case PictureTransform::FlipHorizontally:
@@ -131,7 +120,8 @@ QString captionOf(std::string_view text) {
 void TForm1::buildEditGroups() {
     const auto add = [this](const char* name, const QString& caption, const char* icon,
                             const QKeySequence& keys, void (TForm1::*handler)()) {
-        QAction* action = Edit1->addAction(themeIcon(icon), caption);
+        QAction* action = Edit1->addAction(caption);
+        themeIconItems_.push_back({action, nullptr, icon});
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(keys);
         connect(action, &QAction::triggered, this, handler);
@@ -151,8 +141,10 @@ void TForm1::buildEditGroups() {
     Transform1 = Edit1->addMenu(QStringLiteral("Transform"));
     Transform1->setObjectName(QStringLiteral("Transform1"));
     for (const TransformName& entry : kTransformNames) {
-        QAction* action = Transform1->addAction(themeIcon(transformIconName(entry.transform)),
-                                                captionOf(entry.caption));
+        QAction* action = Transform1->addAction(captionOf(entry.caption));
+        if (const char* icon = transformIconName(entry.transform); *icon != '\0') {
+            themeIconItems_.push_back({action, nullptr, icon});
+        }
         connect(action, &QAction::triggered, this,
                 [this, transform = entry.transform] { transformClick(transform); });
         transformActions_.emplace_back(entry.transform, action);
@@ -189,8 +181,8 @@ void TForm1::buildToolsMenu() {
     ToolBar1->addSeparator();
     for (std::size_t k = 0; k < kToolItems.size(); ++k) {
         const ToolItem& item = kToolItems[k];
-        QAction* action = Tools1->addAction(themeIcon(item.themeIcon, drawnToolIcon(item.tool)),
-                                            QString::fromLatin1(item.caption));
+        QAction* action =
+            Tools1->addAction(drawnToolIcon(item.tool), QString::fromLatin1(item.caption));
         action->setObjectName(QString::fromLatin1(item.name));
         action->setCheckable(true);
         action->setChecked(item.tool == EditTool::Pixel);
@@ -211,16 +203,38 @@ void TForm1::buildToolsMenu() {
         connect(button, &QToolButton::clicked, this, [this, tool = item.tool] { setTool(tool); });
         ToolBar1->addWidget(button);
         toolButtons_[k] = button;
+        themeIconItems_.push_back({action, button, item.themeIcon});
     }
+}
+
+void TForm1::setThemeIcons() {
+    for (const ThemeIconItem& item : themeIconItems_) {
+        const QString name = QString::fromLatin1(item.name);
+        if (item.button == nullptr) {
+            // Set even where the theme has no such icon: it then shows one if the desktop
+            // changes to a theme that has.
+            item.action->setIcon(QIcon::fromTheme(name));
+            continue;
+        }
+        const QIcon drawn = item.action->icon();
+        const QIcon icon = QIcon::fromTheme(name, drawn);
+        if (icon.cacheKey() != drawn.cacheKey()) {
+            item.action->setIcon(icon);
+            item.button->setIcon(icon);
+        }
+    }
+    themeIconItems_.clear();
 }
 
 void TForm1::buildZoomSteps(QMenu* zoomMenu) {
     zoomMenu->addSeparator();
-    ZoomIn1 = zoomMenu->addAction(themeIcon("zoom-in"), QStringLiteral("Zoom In"));
+    ZoomIn1 = zoomMenu->addAction(QStringLiteral("Zoom In"));
+    themeIconItems_.push_back({ZoomIn1, nullptr, "zoom-in"});
     ZoomIn1->setObjectName(QStringLiteral("ZoomIn1"));
     ZoomIn1->setToolTip(QStringLiteral("Zoom In (Ctrl+=, Ctrl+wheel up)"));
     connect(ZoomIn1, &QAction::triggered, this, &TForm1::zoomInClick);
-    ZoomOut1 = zoomMenu->addAction(themeIcon("zoom-out"), QStringLiteral("Zoom Out"));
+    ZoomOut1 = zoomMenu->addAction(QStringLiteral("Zoom Out"));
+    themeIconItems_.push_back({ZoomOut1, nullptr, "zoom-out"});
     ZoomOut1->setObjectName(QStringLiteral("ZoomOut1"));
     ZoomOut1->setToolTip(QStringLiteral("Zoom Out (Ctrl+-, Ctrl+wheel down)"));
     connect(ZoomOut1, &QAction::triggered, this, &TForm1::zoomOutClick);

@@ -5,12 +5,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
@@ -237,9 +240,47 @@ TEST(EditorCommandLine, NamesFilesOrAnswersHelpAndVersion) {
     EXPECT_TRUE(wrong.err.contains("frobnicate")) << wrong.err.toStdString();
 }
 
-// The window is shown first; its icon, its dialogs and the clipboard's state follow its first
-// paint, and a dialog asked for before then is made at once.
+/// An icon theme of its own for the test, in effect while it is held: it draws the Line tool and
+/// Zoom In, in red, and nothing else.
+class RedIconTheme {
+public:
+    RedIconTheme() : paths_(QIcon::themeSearchPaths()), name_(QIcon::themeName()) {
+        const QString theme = folder_.filePath(QStringLiteral("korvel-test"));
+        QDir().mkpath(theme + QStringLiteral("/16x16/actions"));
+        QFile index(theme + QStringLiteral("/index.theme"));
+        EXPECT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Korvel test\nDirectories=16x16/actions\n\n"
+                    "[16x16/actions]\nSize=16\nType=Fixed\n");
+        index.close();
+        QImage red(16, 16, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        for (const char* name : {"draw-line", "zoom-in"}) {
+            EXPECT_TRUE(red.save(theme + QStringLiteral("/16x16/actions/%1.png").arg(name), "PNG"));
+        }
+        QIcon::setThemeSearchPaths({folder_.path()});
+        QIcon::setThemeName(QStringLiteral("korvel-test"));
+    }
+    ~RedIconTheme() {
+        QIcon::setThemeSearchPaths(paths_);
+        QIcon::setThemeName(name_);
+    }
+    RedIconTheme(const RedIconTheme&) = delete;
+    RedIconTheme& operator=(const RedIconTheme&) = delete;
+
+    [[nodiscard]] static bool isRed(const QIcon& icon) {
+        return !icon.isNull() && icon.pixmap(16, 16).toImage().pixel(8, 8) == qRgb(255, 0, 0);
+    }
+
+private:
+    QTemporaryDir folder_;
+    QStringList paths_;
+    QString name_;
+};
+
+// The window is shown first; its icon, the icon theme's icons, its dialogs and the clipboard's
+// state follow its first paint, and a dialog asked for before then is made at once.
 TEST(EditorIdentity, NamesTheDesktopEntryAndCarriesTheIconWithoutRetitlingTheWindow) {
+    const RedIconTheme theme;
     setApplicationIdentity();
     EXPECT_EQ(QGuiApplication::desktopFileName(), "korvel");
     EXPECT_EQ(QCoreApplication::applicationName(), "korvel");
@@ -253,6 +294,11 @@ TEST(EditorIdentity, NamesTheDesktopEntryAndCarriesTheIconWithoutRetitlingTheWin
     EXPECT_EQ(form.windowTitle(), "Korvel Font/Bitmap Creater");
     EXPECT_EQ(form.form2(), nullptr) << "made before the window painted";
     EXPECT_FALSE(form.Paste1->isEnabled()) << "the clipboard asked before the window painted";
+    QToolButton* line = form.toolButton(EditTool::Line);
+    const qint64 drawnPencil = form.toolButton(EditTool::Pencil)->icon().cacheKey();
+    EXPECT_FALSE(RedIconTheme::isRed(line->icon())) << "the theme read before the window painted";
+    EXPECT_FALSE(line->icon().isNull()) << "a tool shows its drawn icon until then";
+    EXPECT_TRUE(form.ZoomIn1->icon().isNull());
     // The message loop as the editor runs it, which waits when it has nothing to do.
     QEventLoop loop;
     QTimer poll;
@@ -268,6 +314,13 @@ TEST(EditorIdentity, NamesTheDesktopEntryAndCarriesTheIconWithoutRetitlingTheWin
     ASSERT_NE(form.form3(), nullptr);
     ASSERT_NE(form.form4(), nullptr);
     EXPECT_TRUE(form.Paste1->isEnabled()) << "the picture held before the start";
+    EXPECT_TRUE(RedIconTheme::isRed(line->icon()));
+    EXPECT_TRUE(RedIconTheme::isRed(form.toolAction(EditTool::Line)->icon()));
+    EXPECT_TRUE(RedIconTheme::isRed(form.ZoomIn1->icon()));
+    EXPECT_EQ(form.toolButton(EditTool::Pencil)->icon().cacheKey(), drawnPencil)
+        << "a tool the theme does not draw keeps its drawn icon";
+    EXPECT_TRUE(form.ZoomOut1->icon().isNull());
+    EXPECT_TRUE(form.Cut1->icon().isNull());
     QApplication::clipboard()->clear();
     const QIcon icon = QApplication::windowIcon();
     for (const int size : {16, 32, 256}) {
