@@ -37,9 +37,9 @@ public:
 /// pixels at once. Qt 6's raster painter hands a fill of 96 spans or more to its thread pool and
 /// waits for it, and a translucent line is one span per pixel: Fusion's three lines along a tool
 /// bar as wide as a window went to the pool 42 times, each a few microseconds of work behind tens
-/// of microseconds of waking the pool's threads (0.5 ms against 0.03 ms drawn here). Clipping
-/// changes no pixel that draw paints, as long as draw keeps to the painter's clip. Where the
-/// painter scales by other than a whole number, draw runs once, unclipped.
+/// of microseconds of waking the pool's threads, 0.5 ms for the tool bar against 0.1 ms in
+/// bands. Clipping changes no pixel that draw paints, as long as draw keeps to the painter's
+/// clip. Where the painter scales by other than a whole number, draw runs once, unclipped.
 void drawInBands(QPainter& painter, const QRect& rect, Qt::Orientation along,
                  const std::function<void()>& draw);
 
