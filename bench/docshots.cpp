@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     korvel::TForm1 window(std::make_unique<korvel::QtPrompter>());
-    window.finishStart(); // as once started: the theme's icons, the dialogs
+    window.createDialogs();
     window.document().makeFontLibrary([](korvel::FontLibrary& font) {
         static_cast<void>(korvel::renderSystemFont(font, QStringLiteral("DejaVu Sans"), 9,
                                                    korvel::kSmallCodeRange));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QStyleOption>
@@ -54,14 +55,15 @@ QIcon pngIcon(const QStringList& files) {
 
 void drawInBands(QPainter& painter, const QRect& rect, Qt::Orientation along,
                  const std::function<void()>& draw) {
-    // Bands are whole device pixels only where the painter moves and scales by whole numbers.
+    const QPaintEngine* engine = painter.paintEngine();
     const QTransform device = painter.deviceTransform();
     const qreal scale = device.m11();
-    const bool whole = device.type() <= QTransform::TxScale && scale == device.m22() &&
-                       scale >= 1 && scale == std::floor(scale) &&
-                       device.dx() == std::floor(device.dx()) &&
-                       device.dy() == std::floor(device.dy());
-    const int band = whole ? std::max(1, kPaintBand / static_cast<int>(scale)) : 0;
+    const bool cleanScale = scale == 1 || (scale >= 2 && std::fmod(scale, 2) == 0);
+    const bool banded = engine != nullptr && engine->type() == QPaintEngine::Raster &&
+                        device.type() <= QTransform::TxScale && scale == device.m22() &&
+                        cleanScale && device.dx() == std::floor(device.dx()) &&
+                        device.dy() == std::floor(device.dy());
+    const int band = banded ? std::max(1, kPaintBand / static_cast<int>(scale)) : 0;
     const int length = along == Qt::Horizontal ? rect.width() : rect.height();
     if (band == 0 || length <= band) {
         draw();

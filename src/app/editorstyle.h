@@ -20,7 +20,8 @@ namespace korvel {
 /// - the tool bar's extension arrows are made by pngIcon from the same built-in pictures Qt's
 ///   own styles read. Those read them when a tool bar or a menu bar is made, so that the main
 ///   window would otherwise load every image plugin before it could paint.
-/// - a tool bar's background is drawn in short bands along its length (drawInBands).
+/// - a tool bar's background is drawn in short bands along its length (drawInBands), which keeps
+///   its lines off Qt's painting threads.
 class EditorStyle : public QProxyStyle {
 public:
     /// Draws as base, taking ownership of it.
@@ -33,13 +34,15 @@ public:
 };
 
 /// Runs draw once per band of rect along its length, the painter clipped to that band, so that
-/// none of draw's fills reaches the raster painter with more than kPaintBand rows or translucent
-/// pixels at once. Qt 6's raster painter hands a fill of 96 spans or more to its thread pool and
-/// waits for it, and a translucent line is one span per pixel: Fusion's three lines along a tool
-/// bar as wide as a window went to the pool 42 times, each a few microseconds of work behind tens
-/// of microseconds of waking the pool's threads, 0.5 ms for the tool bar against 0.1 ms in
-/// bands. Clipping changes no pixel that draw paints, as long as draw keeps to the painter's
-/// clip. Where the painter scales by other than a whole number, draw runs once, unclipped.
+/// no translucent line that draw draws along rect reaches the raster painter with more than
+/// kPaintBand spans at once (a fill still has a span per row across). Qt 6's raster painter
+/// hands a blend of 96 spans or more to its thread pool and waits for it, and a translucent
+/// line is one span per pixel, so that the lines along a tool bar as wide as a window went to
+/// the pool dozens of times, each a few microseconds of work behind waking the pool's threads.
+/// Clipping changes no pixel of what draw paints within rect. draw runs once, unclipped, on a
+/// painter other than the raster one (a PDF, a picture), and where the painter's transform is
+/// other than a move by whole pixels at scale 1 or an even scale: at odd scales a pen's edges
+/// fall on half pixels, which Qt draws differently under a clip.
 void drawInBands(QPainter& painter, const QRect& rect, Qt::Orientation along,
                  const std::function<void()>& draw);
 

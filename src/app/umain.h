@@ -77,9 +77,8 @@ public:
     void finishStart();
     /// Gives the Edit, Transform, Tools and Zoom items, and the tools' buttons, the desktop icon
     /// theme's icons where it has them; until then a tool shows its drawn icon and the other
-    /// items none. The theme's first lookup reads the theme's index, 3-4 ms for hicolor's 650
-    /// folders, which the first sight of the window does not wait for. Done once; later calls
-    /// do nothing.
+    /// items none. The theme's first lookup reads the theme's whole index, which the first sight
+    /// of the window does not wait for. Done once; later calls do nothing.
     void setThemeIcons();
 
     // The document, through which the dialogs change the libraries, and the window's state.

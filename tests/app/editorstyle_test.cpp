@@ -7,15 +7,19 @@
 #include <QFile>
 #include <QImage>
 #include <QLibraryInfo>
+#include <QMainWindow>
 #include <QPainter>
+#include <QPicture>
 #include <QRegion>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -103,8 +107,8 @@ TEST(EditorStyle, ToolBarArrowsAreQtsOwnAndLoadNoImagePlugin) {
 }
 
 // drawInBands clips each run of draw to one band of at most kPaintBand device pixels along the
-// rectangle, the bands together covering it once; at a scale that is not a whole number it draws
-// once, as the painter stands.
+// rectangle, the bands together covering it once; at an odd or fractional scale, or on a painter
+// that records rather than draws, it draws once, as the painter stands.
 TEST(EditorStyle, BandsCoverTheRectangleInShortPiecesOfWholePixels) {
     struct Case {
         qreal ratio;
@@ -116,6 +120,7 @@ TEST(EditorStyle, BandsCoverTheRectangleInShortPiecesOfWholePixels) {
                              Case{1, Qt::Vertical, QRect(0, 0, 24, 64), 1},
                              Case{1, Qt::Vertical, QRect(0, 5, 24, 65), 2},
                              Case{2, Qt::Horizontal, QRect(0, 0, 100, 10), 4},
+                             Case{3, Qt::Horizontal, QRect(0, 0, 400, 10), 1},
                              Case{1.5, Qt::Horizontal, QRect(0, 0, 400, 10), 1}}) {
         QImage image(1000, 1000, QImage::Format_RGB32);
         image.setDevicePixelRatio(test.ratio);
@@ -136,15 +141,24 @@ TEST(EditorStyle, BandsCoverTheRectangleInShortPiecesOfWholePixels) {
         EXPECT_EQ(runs, test.bands) << test.rect.width() << "x" << test.rect.height();
         EXPECT_EQ(covered, QRegion(test.rect));
     }
+    QPicture picture;
+    QPainter recorder(&picture);
+    int runs = 0;
+    drawInBands(recorder, QRect(0, 0, 889, 30), Qt::Horizontal, [&] { ++runs; });
+    EXPECT_EQ(runs, 1);
 }
 
-// A tool bar's background, drawn in bands, is the base style's own pixel for pixel: for Fusion
+// A main window's tool bar, drawn in bands, is the base style's own pixel for pixel: for Fusion
 // and Windows, each side of the window and place in a row of tool bars, lengths around and far
-// past a band, at device pixel ratios 1 and 2, also on a painter already moved and clipped.
+// past a band, at device pixel ratios 1 to 4, also on a painter already moved and clipped.
 TEST(EditorStyle, ToolBarBackgroundIsTheBaseStylesPixelForPixel) {
-    const auto render = [](const QStyle& style, const QStyleOptionToolBar& option, qreal ratio,
-                           bool movedAndClipped) {
-        QImage image(option.rect.size() + QSize(8, 8), QImage::Format_ARGB32_Premultiplied);
+    // Both styles draw the background only for a tool bar of a main window.
+    QMainWindow window;
+    const auto* bar = new QToolBar(&window);
+    const auto render = [bar](const QStyle& style, const QStyleOptionToolBar& option, qreal ratio,
+                              bool movedAndClipped) {
+        QImage image((option.rect.size() + QSize(8, 8)) * ratio,
+                     QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(QColor(200, 180, 160));
         QPainter painter(&image);
@@ -152,34 +166,43 @@ TEST(EditorStyle, ToolBarBackgroundIsTheBaseStylesPixelForPixel) {
             painter.translate(3, 2);
             painter.setClipRect(QRect(5, 1, option.rect.width() / 2, option.rect.height()));
         }
-        style.drawControl(QStyle::CE_ToolBar, &option, &painter, nullptr);
+        style.drawControl(QStyle::CE_ToolBar, &option, &painter, bar);
         painter.end();
         return image;
     };
+    const std::array places{QStyleOptionToolBar::Beginning, QStyleOptionToolBar::Middle,
+                            QStyleOptionToolBar::End, QStyleOptionToolBar::OnlyOne};
     for (const char* name : {"fusion", "windows"}) {
         const std::unique_ptr<QStyle> qt(QStyleFactory::create(QString::fromLatin1(name)));
         ASSERT_NE(qt, nullptr) << name;
         const EditorStyle ours(QStyleFactory::create(QString::fromLatin1(name)));
+        QStyleOptionToolBar plain;
+        plain.palette = qt->standardPalette();
+        plain.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+        plain.toolBarArea = Qt::TopToolBarArea;
+        plain.rect = QRect(0, 0, 889, 30);
+        QImage untouched(plain.rect.size() + QSize(8, 8), QImage::Format_ARGB32_Premultiplied);
+        untouched.fill(QColor(200, 180, 160));
+        ASSERT_NE(render(*qt, plain, 1, false), untouched) << name << " draws no tool bar";
         for (const Qt::ToolBarArea area : {Qt::TopToolBarArea, Qt::BottomToolBarArea,
                                            Qt::LeftToolBarArea, Qt::RightToolBarArea}) {
             const bool horizontal = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
-            for (const auto line : {QStyleOptionToolBar::Beginning, QStyleOptionToolBar::Middle,
-                                    QStyleOptionToolBar::End, QStyleOptionToolBar::OnlyOne}) {
-                for (const int length : {1, 63, 64, 65, 129, 889, 1920}) {
-                    QStyleOptionToolBar option;
-                    option.palette = qt->standardPalette();
+            for (std::size_t place = 0; place < places.size(); ++place) {
+                for (const int length : {1, 63, 65, 129, 889, 1920}) {
+                    QStyleOptionToolBar option = plain;
                     option.toolBarArea = area;
-                    option.positionOfLine = line;
+                    option.positionOfLine = places[place];
+                    option.positionWithinLine = places[(place + 1) % places.size()];
                     option.state = QStyle::State_Enabled;
                     if (horizontal) {
                         option.state |= QStyle::State_Horizontal;
                     }
                     option.rect = horizontal ? QRect(0, 0, length, 30) : QRect(0, 0, 30, length);
-                    for (const qreal ratio : {1.0, 2.0}) {
+                    for (const qreal ratio : {1.0, 2.0, 3.0, 4.0}) {
                         for (const bool movedAndClipped : {false, true}) {
                             ASSERT_EQ(render(ours, option, ratio, movedAndClipped),
                                       render(*qt, option, ratio, movedAndClipped))
-                                << name << ", area " << area << ", line " << line << ", length "
+                                << name << ", area " << area << ", place " << place << ", length "
                                 << length << ", ratio " << ratio
                                 << (movedAndClipped ? ", moved and clipped" : "");
                         }

@@ -16,6 +16,7 @@
 namespace korvel {
 
 /// A main window with its dialogs, driven through a scripted prompter, and a scratch folder.
+/// Its items have no icon theme's icons: those come with finishStart, after a first paint.
 class WindowTest : public testing::Test {
 protected:
     WindowTest() {
